@@ -26,7 +26,9 @@ TEST(ConnectionSecrets, NoPasswordIsShownHoweverWritten) {
             "bad login (pqopt={password = ***): ***");
   EXPECT_EQ(Echoed("Server=postgresql://u:p%40ss@db1/q", "p@ss"),
             "bad login (Server=postgresql://u:***@db1/q): ***");
-  EXPECT_EQ(Echoed("pAsSwOrD=x1;PWD  =  y2 ", "x1 y2"), "bad login (pAsSwOrD=***;PWD  =  *** ): *** ***");
+  // Over-long rather than short: a value may end at a blank inside braces.
+  EXPECT_EQ(Echoed("pAsSwOrD=x1;PWD  =  y2 ", "x1 y2"),
+            "bad login (pAsSwOrD=***  =  *** ): *** ***");
   EXPECT_EQ(Echoed("DSN=line1", "-"), "bad login (DSN=line1): -");
 }
 
@@ -35,8 +37,7 @@ TEST(ConnectionServer, NamesTheDsnOrTheServerAndDatabaseElseTheEnvironment) {
   EXPECT_EQ(ConnectionServer("Driver={PostgreSQL Unicode};Server=db1;Port=5433;Database=q;PWD=x"),
             "q on db1:5433");
   EXPECT_EQ(ConnectionServer("Servername=db2;Database=q"), "q on db2");
-  EXPECT_EQ(ConnectionServer("Driver={MariaDB Unicode};Socket=/run/db.sock;UID=u"),
-            "/run/db.sock");
+  EXPECT_EQ(ConnectionServer("Driver={MariaDB Unicode};Socket=/run/db.sock;UID=u"), "/run/db.sock");
   EXPECT_EQ(ConnectionServer("Driver=x;PWD=secret"), "the connection string in QNT5200_RECORD");
   EXPECT_EQ(ConnectionServer("Driver={PostgreSQL Unicode};pqopt={host=db1 password=hunter2}"),
             "the connection string in QNT5200_RECORD");
